@@ -202,7 +202,8 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("connected") << "postgresql://printcalc:s3cr3t@/shop?host=DIR" << 0
                                    << "База данных: postgresql://printcalc:***@/shop?host=DIR\n";
-        QTest::newRow("malformed") << "postgresql://kassa:s3cr3t@server:99999/shop" << 1
+        // A URL typed on the command line that is not understood is a usage error.
+        QTest::newRow("malformed") << "postgresql://kassa:s3cr3t@server:99999/shop" << 2
                                    << "«postgresql://kassa:***@server:99999/shop» не понят";
     }
     void checkShowsNoPassword()
