@@ -8,6 +8,7 @@
 #include "dialogs/settings_dialog.h"
 #include "documents/document_settings.h"
 #include "storage/connection.h"
+#include "storage/database_password.h"
 #include "storage/journal.h"
 #include "storage/order_store.h"
 #include "storage/schema.h"
@@ -115,6 +116,9 @@ private slots:
         dir.reset(new QTemporaryDir);
         qputenv("XDG_CONFIG_HOME", file(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_HOME", file(QStringLiteral("data")).toUtf8());
+        // The password file goes to a home of the test's own.
+        QDir().mkpath(file(QStringLiteral("home")));
+        qputenv("HOME", file(QStringLiteral("home")).toUtf8());
     }
 
     // ---- the password is never shown ----
@@ -520,9 +524,16 @@ private slots:
             QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("labelSettingsProblem"))->isHidden());
             QVERIFY(dialog.save());
         }
+        // The password went to the password file; the settings keep the URL without it.
         const QByteArray saved = readFile(settingsFilePath());
-        QVERIFY2(saved.startsWith("; the shop's\n[database]\nurl=\"" + url + "\"\n"),
-                 saved.constData());
+        QVERIFY2(
+            saved.startsWith(
+                "; the "
+                "shop's\n[database]\nurl=\"postgresql://kassa@server/shop?sslmode=require\"\n"),
+            saved.constData());
+        QVERIFY2(!saved.contains("cret"), saved.constData());
+        QCOMPARE(readFile(file(QStringLiteral("home/.pgpass"))),
+                 QByteArray("server:*:shop:kassa:s\\:cret\n"));
         QCOMPARE(QFile::permissions(settingsFilePath()) & NotOwner, QFileDevice::Permissions());
 
         SettingsDialog dialog;
@@ -531,9 +542,91 @@ private slots:
         QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
         const DatabaseUrl written = DatabaseUrl::parse(Settings().databaseUrl());
-        QCOMPARE(written.password, QStringLiteral("нов'ый пароль"));
+        QCOMPARE(written.password, QString());
         QCOMPARE(written.user, QStringLiteral("kassa"));
         QCOMPARE(written.options, QStringList {QStringLiteral("sslmode=require")});
+        QCOMPARE(QString::fromUtf8(readFile(file(QStringLiteral("home/.pgpass")))),
+                 QStringLiteral("server:*:shop:kassa:нов'ый пароль\n"));
+    }
+
+    // An older settings file's password moves to the password file once: the URL loses it,
+    // every other line stays, a line already there is not written twice and an older password
+    // for the same login gives way.
+    void passwordMovesOutOfTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("passwordsBefore");
+        QTest::addColumn<QByteArray>("settingsAfter");
+        QTest::addColumn<QByteArray>("passwordsAfter");
+        const QByteArray rest("[counter]\nname=Стойка 1\n; a note\n");
+        QTest::newRow("in the user part")
+            << "[database]\nurl=postgresql://kassa:s%3Acret@server:5433/shop\n" + rest
+            << QByteArray() << "[database]\nurl=postgresql://kassa@server:5433/shop\n" + rest
+            << QByteArray("server:5433:shop:kassa:s\\:cret\n");
+        QTest::newRow("in the query, through a socket")
+            << "[database]\nurl=\"postgresql://printcalc@/shop?host=/run/pg&password=x\"\n" + rest
+            << QByteArray()
+            << "[database]\nurl=\"postgresql://printcalc@/shop?host=/run/pg\"\n" + rest
+            << QByteArray("/run/pg:*:shop:printcalc:x\n");
+        QTest::newRow("the same line there already")
+            << "[database]\nurl=postgresql://kassa:pw@server/shop\n" + rest
+            << QByteArray("server:*:shop:kassa:pw\n")
+            << "[database]\nurl=postgresql://kassa@server/shop\n" + rest
+            << QByteArray("server:*:shop:kassa:pw\n");
+        QTest::newRow("an older password for the login")
+            << "[database]\nurl=postgresql://kassa:new@server/shop\n" + rest
+            << QByteArray("other:*:*:*:z\nserver:*:shop:kassa:old\n")
+            << "[database]\nurl=postgresql://kassa@server/shop\n" + rest
+            << QByteArray("other:*:*:*:z\nserver:*:shop:kassa:new\n");
+        QTest::newRow("no password")
+            << "[database]\nurl=postgresql://kassa@server/shop\n" + rest << QByteArray()
+            << "[database]\nurl=postgresql://kassa@server/shop\n" + rest << QByteArray("(none)");
+        QTest::newRow("SQLite") << "[database]\nurl=sqlite:///a:b@c/shop.sqlite\n" + rest
+                                << QByteArray()
+                                << "[database]\nurl=sqlite:///a:b@c/shop.sqlite\n" + rest
+                                << QByteArray("(none)");
+    }
+    void passwordMovesOutOfTheSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, passwordsBefore);
+        QFETCH(QByteArray, settingsAfter);
+        QFETCH(QByteArray, passwordsAfter);
+        const QString passwords = file(QStringLiteral("home/.pgpass"));
+        QVERIFY(writeFile(settingsFilePath(), settings));
+        if (!passwordsBefore.isEmpty())
+            QVERIFY(writeFile(passwords, passwordsBefore));
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(movePasswordOutOfSettings(settingsFilePath()), QString());
+            QCOMPARE(readFile(settingsFilePath()), settingsAfter);
+            QCOMPARE(readFile(passwords), passwordsAfter);
+        }
+        if (passwordsAfter != "(none)")
+            QCOMPARE(QFile::permissions(passwords) & NotOwner, QFileDevice::Permissions());
+    }
+
+    // libpq finds the moved password by itself: the counter connects with the URL left in the
+    // settings, to a cluster that asks for the password, and --check shows no password.
+    void movedPasswordStillConnects()
+    {
+        PgCluster guarded(QStringLiteral("тай:на"));
+        QVERIFY2(guarded.start(), qPrintable(guarded.error));
+        QVERIFY(writeFile(
+            settingsFilePath(),
+            "[database]\nurl=\""
+                + guarded.url(QStringLiteral("printcalc"), QStringLiteral("тай%3Aна")).toUtf8()
+                + "\"\n"));
+        QCOMPARE(movePasswordOutOfSettings(settingsFilePath()), QString());
+        QVERIFY(!readFile(settingsFilePath()).contains("тай"));
+        Connection connection;
+        QVERIFY2(
+            connection.open(DatabaseUrl::parse(Settings().databaseUrl()), QStringLiteral("moved")),
+            qPrintable(connection.errorText()));
+        const ProgramRun check = runProgram({QStringLiteral("--check")});
+        QCOMPARE(check.status, 0);
+        QVERIFY2(check.out.contains(guarded.url()), qPrintable(check.out));
+        QVERIFY(!check.out.contains(QStringLiteral("тай"))
+                && !check.err.contains(QStringLiteral("тай")));
     }
 
     // ---- numbers past 2^31 ----
